@@ -1,0 +1,183 @@
+#!/usr/bin/env python3
+"""A hostile HTTP server for the browser's tests: raw bytes on 127.0.0.1, one behaviour per
+path. Prints its port, then "open" and "done" for each connection and "credential PATH" for
+any request that carries one. Each connection lasts at most 30 s; the server ends when its
+standard input closes, or after ten minutes."""
+import socket
+import sys
+import threading
+import time
+import zlib
+
+LOCK = threading.Lock()
+OK = b"HTTP/1.1 200 OK\r\n"
+
+
+def say(*words):
+    with LOCK:
+        print(*words, flush=True)
+
+
+def alive(conn):
+    try:
+        return conn.recv(1, socket.MSG_PEEK | socket.MSG_DONTWAIT) != b""
+    except BlockingIOError:
+        return True
+    except OSError:
+        return False
+
+
+def wait(conn, seconds):  # raises once the client has gone
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if not alive(conn):
+            raise ConnectionError
+        time.sleep(0.02)
+
+
+def forever(conn, block):
+    while True:
+        conn.sendall(block)
+
+
+def page(body, head=b""):
+    return OK + head + b"Content-Length: %d\r\n\r\n" % len(body) + body
+
+
+def bomb(wbits, layers=1):  # 100 MiB of zeros, compressed layers times
+    pack = zlib.compressobj(9, zlib.DEFLATED, wbits)
+    data = b"".join(pack.compress(b"\0" * (1 << 20)) for _ in range(100)) + pack.flush()
+    for _ in range(layers - 1):
+        data = zlib.compress(data, 9, wbits)
+    return data
+
+
+def chunked(body):
+    return b"%x\r\n%s\r\n0\r\n\r\n" % (len(body), body)
+
+
+def respond(conn, path, query, port):
+    news = b"<p>Plain news</p>"
+    if path == "/ok":
+        conn.sendall(page(news))
+    elif path == "/until-close":
+        return conn.sendall(OK + b"\r\n" + news)
+    elif path == "/endless-body":
+        conn.sendall(OK + b"\r\n"), forever(conn, b"<p>news</p>" * 6000)
+    elif path == "/endless-chunked":
+        conn.sendall(OK + b"Transfer-Encoding: chunked\r\n\r\n")
+        forever(conn, b"10000\r\n" + b"n" * 0x10000 + b"\r\n")
+    elif path == "/tiny-chunks":
+        conn.sendall(OK + b"Transfer-Encoding: chunked\r\n\r\n"), forever(conn, b"1\r\nx\r\n" * 10000)
+    elif path == "/chunk-extension":
+        conn.sendall(OK + b"Transfer-Encoding: chunked\r\n\r\n1;"), forever(conn, b"e" * 65536)
+    elif path == "/framing-flood":
+        conn.sendall(OK + b"Transfer-Encoding: chunked\r\n\r\n")
+        forever(conn, (b"1;" + b"e" * 1000 + b"\r\nx\r\n") * 60)
+    elif path == "/endless-trailer":
+        conn.sendall(OK + b"Transfer-Encoding: chunked\r\n\r\n5\r\nnews!\r\n0\r\n")
+        forever(conn, b"X-Trailer: more\r\n" * 4000)
+    elif path == "/header-lines":
+        conn.sendall(OK), forever(conn, b"X-News: more\r\n" * 4096)
+    elif path == "/header-line":
+        conn.sendall(OK + b"X-News: "), forever(conn, b"n" * 65536)
+    elif path == "/status-line":
+        conn.sendall(b"HTTP/1.1 200 "), forever(conn, b"O" * 65536)
+    elif path == "/continue":
+        forever(conn, b"HTTP/1.1 100 Continue\r\n\r\n" * 2000)
+    elif path == "/switching":
+        conn.sendall(b"HTTP/1.1 101 Switching Protocols\r\nUpgrade: x\r\n\r\n"), forever(conn, b"x" * 65536)
+    elif path == "/no-status-line":
+        conn.sendall(news)
+    elif path == "/drip":
+        conn.sendall(OK + b"Content-Length: 100\r\n\r\n")
+        while True:
+            conn.sendall(b"n"), wait(conn, 2)
+    elif path.startswith("/slow-redirect/"):
+        hop = int(path.rsplit("/", 1)[1])
+        wait(conn, 1)
+        conn.sendall(b"HTTP/1.1 302 Found\r\nLocation: /slow-redirect/%d\r\nContent-Length: 0\r\n\r\n" % (hop + 1))
+    elif path == "/redirect-loop":
+        conn.sendall(b"HTTP/1.1 302 Found\r\nLocation: /redirect-loop\r\nContent-Length: 0\r\n\r\n")
+    elif path == "/redirect":  # to the address in the query, as given
+        conn.sendall(b"HTTP/1.1 302 Found\r\nLocation: %s\r\nContent-Length: 0\r\n\r\n" % query.encode())
+    elif path == "/userinfo-redirect":
+        conn.sendall(b"HTTP/1.1 301 Moved\r\nLocation: http://news:secret@127.0.0.1:%d/ok\r\n\r\n" % port)
+    elif path == "/many-headers":
+        conn.sendall(page(b"<p>Many fields news</p>", b"".join(b"X-Field-%d: %d\r\n" % (i, i) for i in range(150))))
+    elif path.startswith("/auth/"):  # /auth/401/NTLM: asks again for as long as the client asks
+        status, scheme = path.split("/")[2:4]
+        field = b"WWW-Authenticate" if status == "401" else b"Proxy-Authenticate"
+        while True:
+            conn.sendall(b"HTTP/1.1 %s Who\r\n%s: %s\r\nContent-Length: 0\r\n\r\n" % (status.encode(), field, scheme.encode()))
+            if read_request(conn, port) is None:
+                return
+    elif path.startswith("/bomb/"):  # gzip, deflate, gzip-twice, chunked-gzip
+        kind = path.split("/")[2]
+        body = bomb(31, 2 if kind == "gzip-twice" else 1) if "gzip" in kind else bomb(15)
+        if kind == "chunked-gzip":
+            conn.sendall(OK + b"Transfer-Encoding: gzip, chunked\r\n\r\n" + chunked(body))
+        else:
+            conn.sendall(page(body, b"Content-Encoding: %s\r\n" % (b"deflate" if kind == "deflate" else b"gzip")))
+    elif path == "/length-larger":
+        return conn.sendall(OK + b"Content-Length: 1000\r\n\r\n" + news)
+    elif path == "/length-larger-open":
+        conn.sendall(OK + b"Content-Length: 1000\r\n\r\n" + news), wait(conn, 30)
+    elif path == "/length-smaller":
+        conn.sendall(OK + b"Content-Length: %d\r\n\r\n" % len(news) + news + b"<p>EXTRA</p>" * 1000)
+    elif path == "/two-lengths":
+        conn.sendall(OK + b"Content-Length: 5\r\nContent-Length: 17\r\n\r\n" + news)
+    else:
+        conn.sendall(b"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n")
+    wait(conn, 30)  # until the client closes
+
+
+def read_request(conn, port):
+    head = b""
+    while b"\r\n\r\n" not in head and len(head) < 65536:
+        more = conn.recv(4096)
+        if not more:
+            return None
+        head += more
+    lines = head.decode("latin-1").split("\r\n")
+    target = lines[0].split(" ")[1] if len(lines[0].split(" ")) > 1 else "/"
+    if any(line.lower().startswith(("authorization:", "proxy-authorization:")) for line in lines):
+        say("credential", target)
+    return target
+
+
+def serve(conn, port):
+    say("open")
+    try:
+        conn.settimeout(30)
+        target = read_request(conn, port)
+        if target is not None:
+            path, _, query = target.partition("?")
+            respond(conn, path, query, port)
+    except (OSError, ValueError):
+        pass
+    finally:
+        conn.close()
+        say("done")
+
+
+def main():
+    server = socket.socket()
+    server.bind(("127.0.0.1", 0))
+    server.listen(16)
+    port = server.getsockname()[1]
+    say(port)
+
+    def accept():
+        while True:
+            conn, _ = server.accept()
+            threading.Thread(target=serve, args=(conn, port), daemon=True).start()
+
+    threading.Thread(target=accept, daemon=True).start()
+    threading.Thread(target=lambda: (sys.stdin.read(), server.close()), daemon=True).start()
+    end = time.monotonic() + 600
+    while time.monotonic() < end and server.fileno() >= 0:
+        time.sleep(0.1)
+
+
+main()
