@@ -56,39 +56,44 @@ def chunked(body):
     return b"%x\r\n%s\r\n0\r\n\r\n" % (len(body), body)
 
 
+NEWS = b"<p>Plain news</p>"
+CHUNKED = OK + b"Transfer-Encoding: chunked\r\n\r\n"
+# Sent first, then the block again and again.
+ENDLESS = {
+    "/endless-body": (OK + b"\r\n", b"<p>news</p>" * 6000),
+    "/endless-chunked": (CHUNKED, b"10000\r\n" + b"n" * 0x10000 + b"\r\n"),
+    "/tiny-chunks": (CHUNKED, b"1\r\nx\r\n" * 10000),
+    "/chunk-extension": (CHUNKED + b"1;", b"e" * 65536),
+    "/framing-flood": (CHUNKED, (b"1;" + b"e" * 1000 + b"\r\nx\r\n") * 60),
+    "/endless-trailer": (CHUNKED + b"5\r\nnews!\r\n0\r\n", b"X-Trailer: more\r\n" * 4000),
+    "/header-lines": (OK, b"X-News: more\r\n" * 4096),
+    "/header-line": (OK + b"X-News: ", b"n" * 65536),
+    "/status-line": (b"HTTP/1.1 200 ", b"O" * 65536),
+    "/continue": (b"", b"HTTP/1.1 100 Continue\r\n\r\n" * 2000),
+    "/switching": (b"HTTP/1.1 101 Switching Protocols\r\nUpgrade: x\r\n\r\n", b"x" * 65536),
+}
+# Sent whole; then the connection is held, or closed for those in CLOSED.
+WHOLE = {
+    "/ok": page(NEWS),
+    "/until-close": OK + b"\r\n" + NEWS,
+    "/no-status-line": NEWS,
+    "/redirect-loop": b"HTTP/1.1 302 Found\r\nLocation: /redirect-loop\r\nContent-Length: 0\r\n\r\n",
+    "/many-headers": page(b"<p>Many fields news</p>", b"".join(b"X-Field-%d: %d\r\n" % (i, i) for i in range(150))),
+    "/length-larger": OK + b"Content-Length: 1000\r\n\r\n" + NEWS,
+    "/length-larger-open": OK + b"Content-Length: 1000\r\n\r\n" + NEWS,
+    "/length-smaller": page(NEWS) + b"<p>EXTRA</p>" * 1000,
+    "/two-lengths": OK + b"Content-Length: 5\r\nContent-Length: 17\r\n\r\n" + NEWS,
+}
+CLOSED = ("/until-close", "/length-larger")
+
+
 def respond(conn, path, query, port):
-    news = b"<p>Plain news</p>"
-    if path == "/ok":
-        conn.sendall(page(news))
-    elif path == "/until-close":
-        return conn.sendall(OK + b"\r\n" + news)
-    elif path == "/endless-body":
-        conn.sendall(OK + b"\r\n"), forever(conn, b"<p>news</p>" * 6000)
-    elif path == "/endless-chunked":
-        conn.sendall(OK + b"Transfer-Encoding: chunked\r\n\r\n")
-        forever(conn, b"10000\r\n" + b"n" * 0x10000 + b"\r\n")
-    elif path == "/tiny-chunks":
-        conn.sendall(OK + b"Transfer-Encoding: chunked\r\n\r\n"), forever(conn, b"1\r\nx\r\n" * 10000)
-    elif path == "/chunk-extension":
-        conn.sendall(OK + b"Transfer-Encoding: chunked\r\n\r\n1;"), forever(conn, b"e" * 65536)
-    elif path == "/framing-flood":
-        conn.sendall(OK + b"Transfer-Encoding: chunked\r\n\r\n")
-        forever(conn, (b"1;" + b"e" * 1000 + b"\r\nx\r\n") * 60)
-    elif path == "/endless-trailer":
-        conn.sendall(OK + b"Transfer-Encoding: chunked\r\n\r\n5\r\nnews!\r\n0\r\n")
-        forever(conn, b"X-Trailer: more\r\n" * 4000)
-    elif path == "/header-lines":
-        conn.sendall(OK), forever(conn, b"X-News: more\r\n" * 4096)
-    elif path == "/header-line":
-        conn.sendall(OK + b"X-News: "), forever(conn, b"n" * 65536)
-    elif path == "/status-line":
-        conn.sendall(b"HTTP/1.1 200 "), forever(conn, b"O" * 65536)
-    elif path == "/continue":
-        forever(conn, b"HTTP/1.1 100 Continue\r\n\r\n" * 2000)
-    elif path == "/switching":
-        conn.sendall(b"HTTP/1.1 101 Switching Protocols\r\nUpgrade: x\r\n\r\n"), forever(conn, b"x" * 65536)
-    elif path == "/no-status-line":
-        conn.sendall(news)
+    if path in ENDLESS:
+        conn.sendall(ENDLESS[path][0]), forever(conn, ENDLESS[path][1])
+    elif path in WHOLE:
+        conn.sendall(WHOLE[path])
+        if path in CLOSED:
+            return
     elif path == "/drip":
         conn.sendall(OK + b"Content-Length: 100\r\n\r\n")
         while True:
@@ -97,14 +102,10 @@ def respond(conn, path, query, port):
         hop = int(path.rsplit("/", 1)[1])
         wait(conn, 1)
         conn.sendall(b"HTTP/1.1 302 Found\r\nLocation: /slow-redirect/%d\r\nContent-Length: 0\r\n\r\n" % (hop + 1))
-    elif path == "/redirect-loop":
-        conn.sendall(b"HTTP/1.1 302 Found\r\nLocation: /redirect-loop\r\nContent-Length: 0\r\n\r\n")
-    elif path == "/redirect":  # to the address in the query, as given
-        conn.sendall(b"HTTP/1.1 302 Found\r\nLocation: %s\r\nContent-Length: 0\r\n\r\n" % query.encode())
+    elif path == "/redirect":  # /redirect?to=ADDRESS: to the address, as given
+        conn.sendall(b"HTTP/1.1 302 Found\r\nLocation: %s\r\nContent-Length: 0\r\n\r\n" % query.removeprefix("to=").encode())
     elif path == "/userinfo-redirect":
         conn.sendall(b"HTTP/1.1 301 Moved\r\nLocation: http://news:secret@127.0.0.1:%d/ok\r\n\r\n" % port)
-    elif path == "/many-headers":
-        conn.sendall(page(b"<p>Many fields news</p>", b"".join(b"X-Field-%d: %d\r\n" % (i, i) for i in range(150))))
     elif path.startswith("/auth/"):  # /auth/401/NTLM: asks again for as long as the client asks
         status, scheme = path.split("/")[2:4]
         field = b"WWW-Authenticate" if status == "401" else b"Proxy-Authenticate"
@@ -119,14 +120,6 @@ def respond(conn, path, query, port):
             conn.sendall(OK + b"Transfer-Encoding: gzip, chunked\r\n\r\n" + chunked(body))
         else:
             conn.sendall(page(body, b"Content-Encoding: %s\r\n" % (b"deflate" if kind == "deflate" else b"gzip")))
-    elif path == "/length-larger":
-        return conn.sendall(OK + b"Content-Length: 1000\r\n\r\n" + news)
-    elif path == "/length-larger-open":
-        conn.sendall(OK + b"Content-Length: 1000\r\n\r\n" + news), wait(conn, 30)
-    elif path == "/length-smaller":
-        conn.sendall(OK + b"Content-Length: %d\r\n\r\n" % len(news) + news + b"<p>EXTRA</p>" * 1000)
-    elif path == "/two-lengths":
-        conn.sendall(OK + b"Content-Length: 5\r\nContent-Length: 17\r\n\r\n" + news)
     else:
         conn.sendall(b"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n")
     wait(conn, 30)  # until the client closes
